@@ -1,5 +1,6 @@
 #include "framework/application.h"
 
+#include "framework/heldkeys.h"
 #include "framework/menuitem.h"
 #include "framework/window.h"
 
@@ -72,6 +73,7 @@ Application::Application()
     s_application = this;
     // Only the program decides when it ends (closing the main window, or Quit).
     QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(new HeldKeys(this));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::raiseClose);
 }
 

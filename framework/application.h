@@ -3,7 +3,8 @@
 // framework/: the thin layer over Qt that the rest of Tavrelo is written against.
 //
 // Application owns the menu-handler table and the program's life: Open is raised once the
-// event loop runs, EnableMenuItems before a menu shows, Close while quitting. Window (window.h)
+// event loop runs, EnableMenuItems before a menu shows, Close while quitting. It keeps a held
+// key's repeats in the window the key went down in (HeldKeys, heldkeys.h). Window (window.h)
 // adds one-instance windows, their own handler tables and the designed content area; MenuItem
 // (menuitem.h) keeps menu bars as trees of named QActions. Everything a person answers or sees
 // outside a window (message boxes, the browser, print dialogs) goes through Services

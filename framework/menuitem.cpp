@@ -6,6 +6,8 @@ MenuItem::MenuItem(Kind kind, QObject *parent)
     : QAction(parent)
     , m_kind(kind)
 {
+    // A held shortcut runs its command once.
+    setAutoRepeat(false);
     switch (kind) {
     case Kind::Normal:
         setMenuRole(QAction::NoRole);

@@ -1,10 +1,12 @@
 #include "app/backgroundjpg.h"
 #include "framework/canvas.h"
 #include "framework/editfield.h"
+#include "framework/heldkeys.h"
 #include "framework/services.h"
 #include "message/module1.h"
 #include "message/window1.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/messagewindow.h"
 #include "tests/support/ordinaryuser.h"
 #include "tests/support/recordingservices.h"
@@ -12,20 +14,22 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -121,6 +125,22 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Runs act once a message box is up and has the focus, as a key then reaches it.
+void whenBoxHasFocus(std::function<void(QWidget *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act, deadline = QDeadlineTimer(10000)] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box && QGuiApplication::focusWindow() == box->windowHandle()) {
+            poll->deleteLater();
+            act(box);
+        } else if (deadline.hasExpired()) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(5);
+}
+
 } // namespace
 
 // "Save Message" and "Load Message" with "My Message.png" on the Desktop.
@@ -129,12 +149,14 @@ class tst_messagefile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanupTestCase();
 
     void roundTripRevealsTheSameSecret();
     void savingTwiceReplacesTheFile();
-    void heldReturnLeavesTheSavedBoxUp();
+    void heldKeyActsOnce_data();
+    void heldKeyActsOnce();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void loadingNoFileDoesNothing();
@@ -153,12 +175,18 @@ private Q_SLOTS:
     void noUsableHomeSavesNothing();
 
 private:
+    HeldKeys m_heldKeys; // as the program's application object installs it
     QString filePath() const { return QDir(m_home.desktop()).filePath(kFileName); }
 
     TestHome m_home;
     RecordingServices m_services;
     Window1 *m_window = nullptr;
 };
+
+void tst_messagefile::initTestCase()
+{
+    qApp->installEventFilter(&m_heldKeys);
+}
 
 void tst_messagefile::init()
 {
@@ -220,44 +248,58 @@ void tst_messagefile::savingTwiceReplacesTheFile()
     QCOMPARE(QDir(m_home.desktop()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
-// The child closes "Message was saved!" with Return and holds it a moment too long, or holds it
-// from before the box came up: the real box waits for a fresh press, and the repeats that reach
-// the main window afterwards press no button there ("Support Brinmoor" is its default).
-void tst_messagefile::heldReturnLeavesTheSavedBoxUp()
+void tst_messagefile::heldKeyActsOnce_data()
 {
-    Services::install(nullptr);
-    const auto restore = qScopeGuard([this] { Services::install(&m_services); });
-    const auto repeat = [](QWidget *to, Qt::Key key, const QString &text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
-        QCoreApplication::sendEvent(to, &press);
-    };
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("fromTheBox");
 
-    bool shown = false;
-    bool upAfterRepeats = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        shown = box->isVisible();
-        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
-        for (int i = 0; i < 5; ++i) {
-            repeat(focus, Qt::Key_Return, QStringLiteral("\r"));
-            repeat(focus, Qt::Key_Escape, QStringLiteral("\x1b"));
-            repeat(focus, Qt::Key_Space, QStringLiteral(" "));
+    // The box closes at the press; the repeats reach the main window, where Return would press
+    // "Support Brinmoor" and type into the plain message.
+    QTest::newRow("Return held in the saved box") << Qt::Key_Return << true;
+    // The first repeat's release clicks the button; the rest reach the box that comes up.
+    QTest::newRow("Space held on Save Message") << Qt::Key_Space << false;
+}
+
+// One press, one action, however long the key is held and whatever comes up meanwhile: the
+// real box waits for a fresh press, and the file is saved once.
+void tst_messagefile::heldKeyActsOnce()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, fromTheBox);
+    m_services.realBoxes = true;
+    m_window->InnocentText->setText(QStringLiteral("Meet me at the old oak tree"));
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    Keyboard keyboard;
+    bool boxUpAfterHold = false;
+    bool done = false;
+    const auto afterHold = [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxUpAfterHold = box->isVisible();
+            keyboard.press(key);
+            keyboard.release(key);
         }
-        upAfterRepeats = box->isVisible();
-        QTest::keyClick(focus, Qt::Key_Return);
-        if (box->isVisible())
-            box->close();
-    });
-    m_window->SavePNG->click();
+        done = true;
+    };
+    if (fromTheBox) {
+        whenBoxHasFocus([&](QWidget *box) {
+            // As a window manager does, the main window takes the focus back from the box.
+            connect(box, &QObject::destroyed, m_window, [this] {
+                QTimer::singleShot(0, m_window, [this] { m_window->activateWindow(); });
+            });
+            keyboard.hold(key, 30, afterHold);
+        });
+        QTest::mouseClick(m_window->SavePNG, Qt::LeftButton);
+    } else {
+        m_window->SavePNG->setFocus();
+        keyboard.hold(key, 30, afterHold);
+    }
+    QTRY_VERIFY(done);
 
-    QVERIFY(shown);
-    QVERIFY(upAfterRepeats);
-    QVERIFY(QFileInfo::exists(filePath()));
-    for (int i = 0; i < 5; ++i)
-        repeat(m_window->SavePNG, Qt::Key_Return, QStringLiteral("\r"));
-    QCOMPARE(m_services.calls, QStringList());
+    QCOMPARE(m_services.calls, QStringList{QStringLiteral("msgBox ") + kMessageSaved});
+    QCOMPARE(boxUpAfterHold, !fromTheBox);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_window->InnocentText->text(), QStringLiteral("Meet me at the old oak tree"));
 }
 
 void tst_messagefile::failedSaveKeepsTheOldFile_data()

@@ -2,6 +2,7 @@
 
 #include "framework/application.h"
 #include "framework/httpsocket.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/localhttpserver.h"
 #include "tests/support/recordingservices.h"
 #include "tests/support/refusedaddress.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void refusedLaunchBeeps();
     void offerDialog_data();
     void offerDialog();
+    void heldKeyLeavesTheOfferUp_data();
+    void heldKeyLeavesTheOfferUp();
 
 private:
     // The update window as the self-test window's button opens it, shown without a modal
@@ -636,6 +639,52 @@ void tst_updatewindow::offerDialog()
     QCOMPARE(captions, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Go to Website"),
                                     QStringLiteral("OK")}));
     QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
+}
+
+void tst_updatewindow::heldKeyLeavesTheOfferUp_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Services::Choice>("choice");
+
+    QTest::newRow("Return") << Qt::Key_Return << Services::Choice::Action;
+    QTest::newRow("Enter") << Qt::Key_Enter << Services::Choice::Action;
+    QTest::newRow("Escape") << Qt::Key_Escape << Services::Choice::Cancel;
+    QTest::newRow("Space") << Qt::Key_Space << Services::Choice::Action;
+}
+
+// A key held down in the window that brought the offer up (Return on "Check Now") repeats into
+// the offer when it comes up: the offer waits for a fresh press, which it then takes.
+void tst_updatewindow::heldKeyLeavesTheOfferUp()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Services::Choice, choice);
+
+    QWidget opener;
+    opener.show();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    Keyboard keyboard;
+    keyboard.press(key);
+    bool upAfterRepeats = false;
+    whenMessageBoxShows([&](QMessageBox *box) {
+        QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+        for (int i = 0; i < 10; ++i)
+            keyboard.repeat(key);
+        keyboard.release(key);
+        upAfterRepeats = box->isVisible();
+        keyboard.press(key);
+        keyboard.release(key);
+    });
+
+    Services::MessageDialog dialog;
+    dialog.title = QStringLiteral("New version available!");
+    dialog.message = kFreeOffer;
+    dialog.cancelVisible = true;
+    Services::install(nullptr);
+    const Services::Choice answer = Services::current().messageDialog(dialog);
+    Services::install(&m_services);
+
+    QVERIFY(upAfterRepeats);
+    QCOMPARE(answer, choice);
 }
 
 QTEST_MAIN(tst_updatewindow)

@@ -5,12 +5,12 @@
 #include "framework/rectangle.h"
 #include "framework/screenreach.h"
 #include "message/window1.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/mainwindowframe.h"
 #include "tests/support/prefs.h"
 #include "tests/support/recordingservices.h"
 #include "tests/support/testhome.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMargins>
 #include <QPushButton>
@@ -36,7 +36,8 @@ private Q_SLOTS:
     void restartsDoNotDrift();
     void returnPressesSupportButton_data();
     void returnPressesSupportButton();
-    void heldReturnPressesNothing();
+    void heldKeyActsOnce_data();
+    void heldKeyActsOnce();
     void accessorKeepsOneWindow();
 
 private:
@@ -291,32 +292,51 @@ void tst_window1::returnPressesSupportButton()
     QCOMPARE(field->toPlainText(), QString());
 }
 
-namespace {
-
-// A press of key that the keyboard repeats while it is held down.
-void sendRepeat(QWidget *to, Qt::Key key, const QString &text)
+void tst_window1::heldKeyActsOnce_data()
 {
-    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, text, true);
-    QCoreApplication::sendEvent(to, &repeat);
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("action");
+
+    // "Support Brinmoor" is the window's default button.
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers()
+                            << QStringLiteral("showURL");
+    QTest::newRow("Ctrl+P") << Qt::Key_P << Qt::KeyboardModifiers(Qt::ControlModifier)
+                            << QStringLiteral("printDialog");
 }
 
-} // namespace
-
-// Return held down from before the main window had the focus (it closed a box in front of it)
-// repeats into the window: those repeats press no button. A fresh press still does.
-void tst_window1::heldReturnPressesNothing()
+// A key held down from before the main window had the focus (it closed a box in front of it)
+// repeats into the window: those repeats do nothing there. A fresh press acts once, however
+// long it is held.
+void tst_window1::heldKeyActsOnce()
 {
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, action);
+
     App app;
     Window1 *window = Window1::instance();
     window->show();
+    QWidget box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    Keyboard keyboard;
+    keyboard.press(key, modifiers);
+    box.close();
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    window->SecretText->setFocus();
+    window->SavePNG->setFocus();
     for (int i = 0; i < 5; ++i)
-        sendRepeat(window->SecretText, Qt::Key_Return, QStringLiteral("\r"));
+        keyboard.repeat(key, modifiers);
+    keyboard.release(key, modifiers);
     QCOMPARE(m_person.calls, QStringList());
 
-    QTest::keyClick(window->SecretText, Qt::Key_Return);
-    QCOMPARE(m_person.urls.size(), 1);
+    keyboard.press(key, modifiers);
+    for (int i = 0; i < 5; ++i)
+        keyboard.repeat(key, modifiers);
+    keyboard.release(key, modifiers);
+    QCOMPARE(m_person.calls.size(), 1);
+    QVERIFY2(m_person.calls.first().startsWith(action), qPrintable(m_person.calls.first()));
 }
 
 void tst_window1::accessorKeepsOneWindow()

@@ -4,6 +4,8 @@
 
 RecordingServices::RecordingServices()
 {
+    Services::install(nullptr);
+    m_system = &Services::current();
     Services::install(this);
 }
 
@@ -18,6 +20,8 @@ void RecordingServices::msgBox(const QString &text)
     messages.append(text);
     if (whileMessageShown)
         whileMessageShown(text);
+    if (realBoxes)
+        m_system->msgBox(text);
 }
 
 void RecordingServices::beep()
@@ -37,7 +41,7 @@ Services::Choice RecordingServices::messageDialog(const MessageDialog &dialog)
 {
     calls.append(QStringLiteral("messageDialog ") + dialog.title);
     dialogs.append(dialog);
-    return dialogChoice;
+    return realBoxes ? m_system->messageDialog(dialog) : dialogChoice;
 }
 
 bool RecordingServices::pageSetupDialog(QPrinter &printer)
@@ -70,6 +74,7 @@ void RecordingServices::clear()
     pageSetupDialogs = 0;
     printDialogs = 0;
     launches = true;
+    realBoxes = false;
     printFromPage = 0;
     printToPage = 0;
 }

@@ -49,4 +49,10 @@ public:
     int printDialogs = 0;
     // Runs inside msgBox, as if the person did something while the box was up.
     std::function<void(const QString &)> whileMessageShown;
+    // Message boxes and message dialogs show as Qt's real boxes, which the test answers with
+    // keys and clicks; still recorded.
+    bool realBoxes = false;
+
+private:
+    Services *m_system = nullptr;
 };

@@ -1,0 +1,56 @@
+#include "framework/heldkeys.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    // Key events reach a window first, and only then its focus widget.
+    if (!watched->isWindowType())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    auto *window = static_cast<QWindow *>(watched);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    if (keyEvent->key() == 0 || keyEvent->key() == Qt::Key_unknown)
+        return false;
+    Key &key = m_keys[keyEvent->key()];
+    if (type != QEvent::KeyRelease)
+        return filterPress(window, keyEvent, key);
+    key.released = true;
+    key.releasedAt = keyEvent->timestamp();
+    return false;
+}
+
+bool HeldKeys::filterPress(QWindow *window, QKeyEvent *event, Key &key)
+{
+    // A press comes as a shortcut override first and then as the press itself, both with its
+    // time; a shortcut that fires takes the press, which then never comes.
+    if (!key.pressed || key.pressedAt != event->timestamp()) {
+        key.pressed = true;
+        key.pressedAt = event->timestamp();
+        key.repeating =
+            event->isAutoRepeat() || (key.released && key.releasedAt == event->timestamp());
+        if (!key.repeating)
+            key.window = window;
+    }
+    if (!key.repeating)
+        return false;
+    // A repeat fires no shortcut (an accepted override keeps it from them) and does nothing
+    // in another window.
+    if (event->type() == QEvent::ShortcutOverride || key.window != window) {
+        event->accept();
+        return true;
+    }
+    if (event->isAutoRepeat())
+        return false;
+    QKeyEvent repeat(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                     event->nativeVirtualKey(), event->nativeModifiers(), event->text(), true,
+                     event->count(), event->device());
+    repeat.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(window, &repeat);
+    event->setAccepted(repeat.isAccepted());
+    return true;
+}
