@@ -57,6 +57,12 @@ bool RecordingServices::printDialog(QPrinter &printer)
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(printFromPage, qMax(printFromPage, printToPage));
     }
+    if (printCopies)
+        printer.setCopyCount(*printCopies);
+    if (printCollate)
+        printer.setCollateCopies(*printCollate);
+    if (printReverse)
+        printer.setPageOrder(*printReverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     return true;
 }
 
@@ -72,4 +78,7 @@ void RecordingServices::clear()
     launches = true;
     printFromPage = 0;
     printToPage = 0;
+    printCopies.reset();
+    printCollate.reset();
+    printReverse.reset();
 }
