@@ -35,6 +35,8 @@ private Q_SLOTS:
     void printsOnePagePerBlock();
     void printsThePagesAsChosen_data();
     void printsThePagesAsChosen();
+    void rangeCountsThePagesAsWrapped_data();
+    void rangeCountsThePagesAsWrapped();
     void eachLineOnceAcrossPages_data();
     void eachLineOnceAcrossPages();
     void dateTextTakenAsTheCommandStarts();
@@ -338,6 +340,56 @@ void tst_printing::printsThePagesAsChosen()
     }
     if (printed.isEmpty())
         QVERIFY2(!QFile::exists(m_pdf), "no blank page");
+    QCOMPARE(m_services.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void tst_printing::rangeCountsThePagesAsWrapped_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("3 to 3, the last page") << 3 << QList<int>{3} << QString();
+    QTest::newRow("4 to 4, beyond the last page")
+        << 4 << QList<int>{}
+        << QStringLiteral("The help has only 3 pages, so nothing was printed.");
+}
+
+// Whether a range lies beyond the last page is decided on the pages as printed, with lines
+// wrapped at the text block's width and not the page's.
+void tst_printing::rangeCountsThePagesAsWrapped()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, printed);
+    QFETCH(QString, message);
+
+    // 85 letters of 6 points: wider than the text block's 492 points, narrower than the page's
+    // 540. The 60 paragraphs take 120 lines, 3 pages; unwrapped they would take 2.
+    QString html;
+    for (int i = 0; i < 60; ++i) {
+        html += QStringLiteral("<p style='margin:0; font-family:\"Liberation Mono\"; "
+                               "font-size:10pt'>%1</p>")
+                    .arg(QString(85, u'x'));
+    }
+    Help::instance()->EditField1->setHtml(html);
+    const QDateTime chosen(QDate(2031, 3, 9), QTime(9, 5));
+    setPrintClock([chosen] { return chosen; });
+    m_app.dispatchMenu(QStringLiteral("FilePrint"), nullptr);
+    const QList<PdfPage> whole = printedPages();
+    QCOMPARE(pageNumbers(whole), (QList<int>{1, 2, 3}));
+    QFile::remove(m_pdf);
+
+    m_services.printFromPage = from;
+    m_services.printToPage = from;
+    m_app.dispatchMenu(QStringLiteral("FilePrint"), nullptr);
+
+    const QList<PdfPage> pages = printedPages();
+    QCOMPARE(pageNumbers(pages), printed);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        compareRuns(pages[i].runs, whole[printed[i] - 1].runs);
+        if (QTest::currentTestFailed())
+            return;
+    }
     QCOMPARE(m_services.messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
