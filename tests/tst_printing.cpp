@@ -246,8 +246,8 @@ void tst_printing::printsThePagesAsChosen_data()
     QTest::addColumn<int>("copies");
     QTest::addColumn<bool>("collate");
     QTest::addColumn<bool>("reverse");
-    QTest::addColumn<QList<int>>(
-        "printed"); // the pages of the whole print, in the order they go out
+    // The pages of the whole print, in the order they go out.
+    QTest::addColumn<QList<int>>("printed");
     QTest::addColumn<QString>("message");
 
     // Two lines of 250 points fill a block of 672: three pages, each opening with its number.
@@ -272,7 +272,7 @@ void tst_printing::printsThePagesAsChosen_data()
         << QString() << 1 << 2 << 2 << 1 << true << false << QList<int>{}
         << QStringLiteral("The help has only 1 page, so nothing was printed.");
 
-    // A PDF file makes no copies and keeps the pages in the order they come.
+    // A PDF file neither makes copies nor turns the order round: the print does both.
     QTest::newRow("2 copies, collated")
         << three << 3 << 0 << 0 << 2 << true << false << QList<int>{1, 2, 3, 1, 2, 3} << none;
     QTest::newRow("2 copies, not collated")
