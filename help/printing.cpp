@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace {
 
 bool s_busy = false;
@@ -57,6 +59,31 @@ void drawFooter(QPainter &g, int page, const QString &dateText)
 QPageRanges chosenPages(const QPrinter &printer)
 {
     return printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+}
+
+// The pages of the whole print that go out, in the order they go out. Qt leaves the page
+// order to the program, and copies too where the printer cannot make them itself (a PDF
+// file): collated copies repeat the whole run, the others each page.
+QList<int> printOrder(const QPrinter &printer, int pages)
+{
+    const QPageRanges chosen = chosenPages(printer);
+    QList<int> run;
+    for (int page = 1; page <= pages; ++page) {
+        if (chosen.isEmpty() || chosen.contains(page))
+            run.append(page);
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(run.begin(), run.end());
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(printer.copyCount(), 1);
+    QList<int> order;
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            order += run;
+    } else {
+        for (int page : run)
+            order += QList<int>(copies, page);
+    }
+    return order;
 }
 
 // How many pages the field's text takes, laid out as for a printer of that resolution.
@@ -102,7 +129,6 @@ void printHelp()
     const QString dateText =
         QStringLiteral("%1, %2").arg(locale.toString(now.time(), QLocale::ShortFormat),
                                      locale.toString(now.date(), QLocale::ShortFormat));
-    int page = 1;
 
     const bool setupStored = !prefModule::PageSetup.isEmpty();
     if (setupStored)
@@ -112,23 +138,21 @@ void printHelp()
 
     // At 72 dots per inch a device pixel is a point, and the text is laid out for it.
     printer.setResolution(72);
-    const QPageRanges chosen = chosenPages(printer);
-    const auto isChosen = [&chosen](int page) { return chosen.isEmpty() || chosen.contains(page); };
 
     Help *help = Help::instance();
     help->show();
+    const int pages = pageCount(help->EditField1, printer.logicalDpiY());
     // Known before the job starts: a range beyond the last page would otherwise give a blank
     // page, with nothing to say it is not the help.
-    if (!chosen.isEmpty()) {
-        const int pages = pageCount(help->EditField1, printer.logicalDpiY());
-        if (chosen.firstPage() > pages) {
-            MsgBox(pages == 1
-                       ? QStringLiteral("The help has only 1 page, so nothing was printed.")
-                       : QStringLiteral("The help has only %1 pages, so nothing was printed.")
-                             .arg(pages));
-            return;
-        }
+    if (const QPageRanges chosen = chosenPages(printer);
+        !chosen.isEmpty() && chosen.firstPage() > pages) {
+        MsgBox(
+            pages == 1
+                ? QStringLiteral("The help has only 1 page, so nothing was printed.")
+                : QStringLiteral("The help has only %1 pages, so nothing was printed.").arg(pages));
+        return;
     }
+    const QList<int> order = printOrder(printer, pages);
 
     QPainter g;
     if (!g.begin(&printer)) {
@@ -144,30 +168,34 @@ void printHelp()
         g.setPen(Qt::black);
     }
 
-    // Pages left out are laid out all the same and only not drawn, so that each page printed
-    // has the text, the number and the fonts it has in the whole print.
+    // Each page is laid out where it falls in the whole print, so that a page printed in
+    // whatever order and however often has the text, the number and the fonts it has there:
+    // where its text starts, and the font it starts with (after a footer, Courier and bold).
+    struct PageStart
+    {
+        StyledTextPrinter text;
+        QFont font;
+    };
+    QList<PageStart> starts;
     StyledTextPrinter stp = help->EditField1->styledTextPrinter(&g, kWrapWidth);
-    bool anyPrinted = false;
-    while (!stp.isEOF()) {
-        const bool printed = isChosen(page);
-        if (printed) {
-            stp.DrawBlock(kBlockLeft, kBlockTop, kBlockHeight);
-            anyPrinted = true;
-        } else {
-            stp.skipBlock(kBlockHeight);
-        }
-        if (!stp.isEOF()) {
-            if (printed)
-                drawFooter(g, page, dateText);
-            setFont(g, QStringLiteral("Courier"), true);
-            ++page;
-            if (anyPrinted && isChosen(page))
-                printer.newPage();
-        }
+    QFont font = g.font();
+    for (int page = 1; page <= pages; ++page) {
+        starts.append({stp, font});
+        stp.skipBlock(kBlockHeight);
+        font.setFamily(QStringLiteral("Courier"));
+        font.setBold(true);
+    }
+
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int page = order[i];
+        if (i > 0)
+            printer.newPage();
+        PageStart start = starts[page - 1];
+        g.setFont(start.font);
+        start.text.DrawBlock(kBlockLeft, kBlockTop, kBlockHeight);
+        drawFooter(g, page, dateText);
         QCoreApplication::processEvents();
     }
-    if (isChosen(page))
-        drawFooter(g, page, dateText);
 }
 
 void setPrintClock(std::function<QDateTime()> clock)

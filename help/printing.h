@@ -11,7 +11,8 @@ void runPageSetup();
 // "Print Help": the print dialog, then the help window's styled text on fixed 540 by 720
 // pages in points, each with "page N" and the time and date at its foot. Pages chosen in the
 // dialog go out as they are in the whole print, the others not at all; a range beyond the last
-// page prints nothing and says so. A cancelled dialog prints nothing and says nothing. While
+// page prints nothing and says so. The dialog's page order is kept, and its copies where the
+// printer does not make them itself. A cancelled dialog prints nothing and says nothing. While
 // either command runs (its dialogs, or the pages of a print), choosing either again does
 // nothing.
 void printHelp();

@@ -33,8 +33,10 @@ private Q_SLOTS:
 
     void printsOnePagePerBlock_data();
     void printsOnePagePerBlock();
-    void printsOnlyTheChosenPages_data();
-    void printsOnlyTheChosenPages();
+    void printsThePagesAsChosen_data();
+    void printsThePagesAsChosen();
+    void rangeCountsThePagesAsWrapped_data();
+    void rangeCountsThePagesAsWrapped();
     void eachLineOnceAcrossPages_data();
     void eachLineOnceAcrossPages();
     void dateTextTakenAsTheCommandStarts();
@@ -53,6 +55,8 @@ private:
     static QString dateTextOf(const QDateTime &moment);
     static QStringList dateTextsBetween(const QDateTime &first, const QDateTime &last);
     static int blocksOf(EditField *field);
+    static QList<int> pageNumbers(const QList<PdfPage> &pages);
+    static void compareRuns(const QList<PdfTextRun> &runs, const QList<PdfTextRun> &expected);
 
     TestHome m_home;
     RecordingServices m_services;
@@ -145,6 +149,31 @@ int tst_printing::blocksOf(EditField *field)
     return blocks;
 }
 
+// The number each page's footer shows, page by page; 0 for a page without a footer.
+QList<int> tst_printing::pageNumbers(const QList<PdfPage> &pages)
+{
+    static const QRegularExpression label(QStringLiteral("^page (\\d+)$"));
+    QList<int> numbers;
+    for (const PdfPage &page : pages) {
+        const auto match = page.runs.size() >= 2 ? label.match(page.runs[page.runs.size() - 2].text)
+                                                 : QRegularExpressionMatch();
+        numbers.append(match.hasMatch() ? match.captured(1).toInt() : 0);
+    }
+    return numbers;
+}
+
+// The same texts in the same fonts at the same places.
+void tst_printing::compareRuns(const QList<PdfTextRun> &runs, const QList<PdfTextRun> &expected)
+{
+    QCOMPARE(runs.size(), expected.size());
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        QCOMPARE(runs[r].text, expected[r].text);
+        QCOMPARE(runs[r].font, expected[r].font);
+        QCOMPARE(runs[r].size, expected[r].size);
+        QCOMPARE(runs[r].origin, expected[r].origin);
+    }
+}
+
 void tst_printing::printsOnePagePerBlock_data()
 {
     QTest::addColumn<bool>("replaceText");
@@ -208,13 +237,17 @@ void tst_printing::printsOnePagePerBlock()
     QVERIFY(m_services.messages.isEmpty());
 }
 
-void tst_printing::printsOnlyTheChosenPages_data()
+void tst_printing::printsThePagesAsChosen_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<int>("wholePrint"); // pages
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::addColumn<QList<int>>("printed"); // the pages of the whole print that go out
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
+    // The pages of the whole print, in the order they go out.
+    QTest::addColumn<QList<int>>("printed");
     QTest::addColumn<QString>("message");
 
     // Two lines of 250 points fill a block of 672: three pages, each opening with its number.
@@ -222,29 +255,58 @@ void tst_printing::printsOnlyTheChosenPages_data()
     for (const char *line : {"1a", "1b", "2a", "2b", "3a", "3b"})
         three += QStringLiteral("<p style='margin:0; font-size:250pt'>%1</p>").arg(line);
     const QString none;
-    QTest::newRow("all") << three << 3 << 0 << 0 << QList<int>{1, 2, 3} << none;
-    QTest::newRow("2 to 2") << three << 3 << 2 << 2 << QList<int>{2} << none;
-    QTest::newRow("1 to 1") << three << 3 << 1 << 1 << QList<int>{1} << none;
-    QTest::newRow("3 to 3, the last page") << three << 3 << 3 << 3 << QList<int>{3} << none;
-    QTest::newRow("2 to 3") << three << 3 << 2 << 3 << QList<int>{2, 3} << none;
-    QTest::newRow("2 to 9, past the end") << three << 3 << 2 << 9 << QList<int>{2, 3} << none;
+    QTest::newRow("all") << three << 3 << 0 << 0 << 1 << true << false << QList<int>{1, 2, 3}
+                         << none;
+    QTest::newRow("2 to 2") << three << 3 << 2 << 2 << 1 << true << false << QList<int>{2} << none;
+    QTest::newRow("1 to 1") << three << 3 << 1 << 1 << 1 << true << false << QList<int>{1} << none;
+    QTest::newRow("3 to 3, the last page")
+        << three << 3 << 3 << 3 << 1 << true << false << QList<int>{3} << none;
+    QTest::newRow("2 to 3") << three << 3 << 2 << 3 << 1 << true << false << QList<int>{2, 3}
+                            << none;
+    QTest::newRow("2 to 9, past the end")
+        << three << 3 << 2 << 9 << 1 << true << false << QList<int>{2, 3} << none;
     QTest::newRow("4 to 5, beyond the last page")
-        << three << 3 << 4 << 5 << QList<int>{}
+        << three << 3 << 4 << 5 << 1 << true << false << QList<int>{}
         << QStringLiteral("The help has only 3 pages, so nothing was printed.");
     QTest::newRow("2 to 2 of an empty text")
-        << QString() << 1 << 2 << 2 << QList<int>{}
+        << QString() << 1 << 2 << 2 << 1 << true << false << QList<int>{}
         << QStringLiteral("The help has only 1 page, so nothing was printed.");
+
+    // A PDF file neither makes copies nor turns the order round: the print does both.
+    QTest::newRow("2 copies, collated")
+        << three << 3 << 0 << 0 << 2 << true << false << QList<int>{1, 2, 3, 1, 2, 3} << none;
+    QTest::newRow("2 copies, not collated")
+        << three << 3 << 0 << 0 << 2 << false << false << QList<int>{1, 1, 2, 2, 3, 3} << none;
+    QTest::newRow("reversed") << three << 3 << 0 << 0 << 1 << true << true << QList<int>{3, 2, 1}
+                              << none;
+    QTest::newRow("reversed, 2 copies collated")
+        << three << 3 << 0 << 0 << 2 << true << true << QList<int>{3, 2, 1, 3, 2, 1} << none;
+    QTest::newRow("reversed, 2 copies not collated")
+        << three << 3 << 0 << 0 << 2 << false << true << QList<int>{3, 3, 2, 2, 1, 1} << none;
+    QTest::newRow("2 to 3 reversed")
+        << three << 3 << 2 << 3 << 1 << true << true << QList<int>{3, 2} << none;
+    QTest::newRow("2 to 3, 2 copies collated")
+        << three << 3 << 2 << 3 << 2 << true << false << QList<int>{2, 3, 2, 3} << none;
+    QTest::newRow("2 to 9 past the end, 2 copies not collated")
+        << three << 3 << 2 << 9 << 2 << false << false << QList<int>{2, 2, 3, 3} << none;
+    QTest::newRow("1 to 1, 3 copies")
+        << three << 3 << 1 << 1 << 3 << true << false << QList<int>{1, 1, 1} << none;
+    QTest::newRow("3 to 3 reversed, 2 copies")
+        << three << 3 << 3 << 3 << 2 << false << true << QList<int>{3, 3} << none;
 }
 
-// A page printed from a range is the page of that number in the whole print: its text, its
-// footer, its fonts, at the same places. A range beyond the last page prints nothing at all,
-// not a blank page, and says why.
-void tst_printing::printsOnlyTheChosenPages()
+// A page printed from a range, in another order or as a copy is the page of that number in
+// the whole print: its text, its footer, its fonts, at the same places. A range beyond the
+// last page prints nothing at all, not a blank page, and says why.
+void tst_printing::printsThePagesAsChosen()
 {
     QFETCH(QString, html);
     QFETCH(int, wholePrint);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, reverse);
     QFETCH(QList<int>, printed);
     QFETCH(QString, message);
 
@@ -259,28 +321,75 @@ void tst_printing::printsOnlyTheChosenPages()
 
     m_services.printFromPage = from;
     m_services.printToPage = to;
+    m_services.printCopies = copies;
+    m_services.printCollate = collate;
+    m_services.printReverse = reverse;
     QCOMPARE(m_app.dispatchMenu(QStringLiteral("FilePrint"), nullptr), std::optional(true));
 
     const QList<PdfPage> pages = printedPages();
-    QCOMPARE(pages.size(), printed.size());
+    QCOMPARE(pageNumbers(pages), printed);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const int number = printed[i];
         const QList<PdfTextRun> &runs = pages[i].runs;
         QCOMPARE(runs.size(), 4);
         QCOMPARE(runs.front().text, QStringLiteral("%1a").arg(number));
-        QCOMPARE(runs[2].text, QStringLiteral("page %1").arg(number));
         QCOMPARE(runs[3].text, dateTextOf(chosen));
-        const QList<PdfTextRun> &expected = whole[number - 1].runs;
-        QCOMPARE(runs.size(), expected.size());
-        for (qsizetype r = 0; r < runs.size(); ++r) {
-            QCOMPARE(runs[r].text, expected[r].text);
-            QCOMPARE(runs[r].font, expected[r].font);
-            QCOMPARE(runs[r].size, expected[r].size);
-            QCOMPARE(runs[r].origin, expected[r].origin);
-        }
+        compareRuns(runs, whole[number - 1].runs);
+        if (QTest::currentTestFailed())
+            return;
     }
     if (printed.isEmpty())
         QVERIFY2(!QFile::exists(m_pdf), "no blank page");
+    QCOMPARE(m_services.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void tst_printing::rangeCountsThePagesAsWrapped_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("3 to 3, the last page") << 3 << QList<int>{3} << QString();
+    QTest::newRow("4 to 4, beyond the last page")
+        << 4 << QList<int>{}
+        << QStringLiteral("The help has only 3 pages, so nothing was printed.");
+}
+
+// Whether a range lies beyond the last page is decided on the pages as printed, with lines
+// wrapped at the text block's width and not the page's.
+void tst_printing::rangeCountsThePagesAsWrapped()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, printed);
+    QFETCH(QString, message);
+
+    // 85 letters of 6 points: wider than the text block's 492 points, narrower than the page's
+    // 540. The 60 paragraphs take 120 lines, 3 pages; unwrapped they would take 2.
+    QString html;
+    for (int i = 0; i < 60; ++i) {
+        html += QStringLiteral("<p style='margin:0; font-family:\"Liberation Mono\"; "
+                               "font-size:10pt'>%1</p>")
+                    .arg(QString(85, u'x'));
+    }
+    Help::instance()->EditField1->setHtml(html);
+    const QDateTime chosen(QDate(2031, 3, 9), QTime(9, 5));
+    setPrintClock([chosen] { return chosen; });
+    m_app.dispatchMenu(QStringLiteral("FilePrint"), nullptr);
+    const QList<PdfPage> whole = printedPages();
+    QCOMPARE(pageNumbers(whole), (QList<int>{1, 2, 3}));
+    QFile::remove(m_pdf);
+
+    m_services.printFromPage = from;
+    m_services.printToPage = from;
+    m_app.dispatchMenu(QStringLiteral("FilePrint"), nullptr);
+
+    const QList<PdfPage> pages = printedPages();
+    QCOMPARE(pageNumbers(pages), printed);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        compareRuns(pages[i].runs, whole[printed[i] - 1].runs);
+        if (QTest::currentTestFailed())
+            return;
+    }
     QCOMPARE(m_services.messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 

@@ -61,6 +61,12 @@ bool RecordingServices::printDialog(QPrinter &printer)
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(printFromPage, qMax(printFromPage, printToPage));
     }
+    if (printCopies)
+        printer.setCopyCount(*printCopies);
+    if (printCollate)
+        printer.setCollateCopies(*printCollate);
+    if (printReverse)
+        printer.setPageOrder(*printReverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     return true;
 }
 
@@ -77,4 +83,7 @@ void RecordingServices::clear()
     realBoxes = false;
     printFromPage = 0;
     printToPage = 0;
+    printCopies.reset();
+    printCollate.reset();
+    printReverse.reset();
 }

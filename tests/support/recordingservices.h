@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Stands in for the person at the screen: records what was shown and answers as told.
 // Installs itself for its lifetime.
@@ -22,7 +23,8 @@ public:
     bool pageSetupDialog(QPrinter &printer) override;
     bool printDialog(QPrinter &printer) override;
 
-    // Forgets what was recorded; launches succeed again and the print dialog prints all pages.
+    // Forgets what was recorded; launches succeed again and the print dialog prints all pages,
+    // with the printer's own copies and page order.
     void clear();
 
     // Every call in the order it came: "msgBox <text>", "beep", "showURL <address>",
@@ -45,6 +47,11 @@ public:
     // Qt's dialog sets it: a "to" below "from" counts as "from". 0: "All" stays chosen.
     int printFromPage = 0;
     int printToPage = 0;
+    // The print dialog's "Copies", "Collate" and "Reverse", set on the printer when onPrint
+    // confirms, as Qt's dialog sets them; unset, the printer keeps its own.
+    std::optional<int> printCopies;
+    std::optional<bool> printCollate;
+    std::optional<bool> printReverse;
     int pageSetupDialogs = 0;
     int printDialogs = 0;
     // Runs inside msgBox, as if the person did something while the box was up.
