@@ -43,25 +43,37 @@ public:
     void hold(Qt::Key key, int repeats, std::function<void()> then,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        auto step = std::make_shared<std::function<void(int)>>();
-        *step = [=, this](int done) {
-            // The next step is due before this one's event is delivered, which may open a box
-            // whose modal loop then runs it.
-            if (done <= repeats)
-                QTimer::singleShot(5, [step, done] { (*step)(done + 1); });
-            if (done == 0)
-                press(key, modifiers);
-            else if (done <= repeats)
-                repeat(key, modifiers);
-            else {
-                release(key, modifiers);
-                then();
-            }
-        };
-        QTimer::singleShot(0, [step] { (*step)(0); });
+        auto held = std::make_shared<const Held>(Held{this, key, modifiers, repeats, then});
+        QTimer::singleShot(0, [held] { step(held, 0); });
     }
 
 private:
+    struct Held
+    {
+        Keyboard *keyboard;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int repeats;
+        std::function<void()> then;
+    };
+
+    static void step(const std::shared_ptr<const Held> &held, int done)
+    {
+        // The next step is due before this one's event is delivered, which may open a box
+        // whose modal loop then runs it.
+        if (done <= held->repeats)
+            QTimer::singleShot(5, [held, done] { step(held, done + 1); });
+        Keyboard &keyboard = *held->keyboard;
+        if (done == 0) {
+            keyboard.press(held->key, held->modifiers);
+        } else if (done <= held->repeats) {
+            keyboard.repeat(held->key, held->modifiers);
+        } else {
+            keyboard.release(held->key, held->modifiers);
+            held->then();
+        }
+    }
+
     void send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
