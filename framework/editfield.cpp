@@ -3,6 +3,7 @@
 #include "framework/resolution.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintDevice>
@@ -172,9 +173,11 @@ void EditField::setBackColor(const QColor &color)
     setPalette(p);
 }
 
-QString EditField::admitted(const QString &arrival) const
+QString EditField::admitted(const QString &arrival, bool *cut) const
 {
     QString taken = m_multiLine ? arrival : oneLine(arrival);
+    if (cut)
+        *cut = false;
     if (m_limit <= 0)
         return taken;
     const QTextCursor cursor = textCursor();
@@ -182,8 +185,11 @@ QString EditField::admitted(const QString &arrival) const
     const QString text = toPlainText();
     const QString after = text.left(start) + taken + text.mid(cursor.selectionEnd());
     const qsizetype excess = characterCount(after) - m_limit;
-    if (excess > 0)
+    if (excess > 0) {
         taken.truncate(cutPosition(after, start, start + int(taken.size()), excess) - start);
+        if (cut)
+            *cut = true;
+    }
     return taken;
 }
 
@@ -239,9 +245,19 @@ void EditField::insertFromMimeData(const QMimeData *source)
     // A step of its own for Undo, not merged into the typing before it.
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertText(admitted(source->text()));
+    cursor.insertText(admitted(source->text(), &m_arrivalCut));
     cursor.endEditBlock();
     ensureCursorVisible();
+}
+
+void EditField::dropEvent(QDropEvent *event)
+{
+    m_arrivalCut = false;
+    QTextEdit::dropEvent(event);
+    // A drop the limit cut is a copy: moved, its source would delete all it sent, also what
+    // never arrived. A move within the field gave up its selection first, and so fits whole.
+    if (m_arrivalCut && event->isAccepted())
+        event->setDropAction(Qt::CopyAction);
 }
 
 void EditField::onContentsChange(int position, int, int added)

@@ -11,7 +11,8 @@
 // unless it carries one of its own; its limit counts characters (code points), whatever
 // way they arrive: typed, pasted, dropped, set by code or inserted by an input method. What
 // crosses the limit is cut before the whole symbol it belongs to, never inside a letter and its
-// accents. A one-line field holds one line: every line or paragraph break arrives as a blank.
+// accents. A drop the limit cuts is a copy: its source keeps all of what was dragged. A one-line
+// field holds one line: every line or paragraph break arrives as a blank.
 class EditField : public QTextEdit
 {
     Q_OBJECT
@@ -50,12 +51,14 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // What of arriving text the field takes in place of its selection: in a one-line field
     // every line break a blank, and no more than the limit leaves room for, in whole symbols.
-    // What is refused never enters the text, so no Undo step holds it.
-    QString admitted(const QString &arrival) const;
+    // What is refused never enters the text, so no Undo step holds it. cut, when given, tells
+    // whether the limit refused any of it.
+    QString admitted(const QString &arrival, bool *cut = nullptr) const;
     void onContentsChange(int position, int removed, int added);
     void onTextChanged();
 
@@ -66,6 +69,7 @@ private:
     int m_changeStart = 0;
     int m_changeAdded = 0;
     bool m_trimming = false;
+    bool m_arrivalCut = false;
     quint64 m_revision = 0;
     std::shared_ptr<TextLayoutSnapshot> m_layout;
     quint64 m_layoutRevision = 0;
