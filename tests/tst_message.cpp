@@ -93,6 +93,8 @@ private Q_SLOTS:
 
     void secretCountAndLimit_data();
     void secretCountAndLimit();
+    void replacingASelectionInAFullSecret_data();
+    void replacingASelectionInAFullSecret();
     void inputMethodCommitsWholeSymbolsOnly();
     void secretStaysOnOneLine_data();
     void secretStaysOnOneLine();
@@ -226,6 +228,52 @@ void tst_message::secretCountAndLimit()
         QGuiApplication::clipboard()->setText(pasted);
         secret->paste();
     }
+
+    QCOMPARE(secret->text(), expected);
+    QCOMPARE(m_window->NoSecretTxt->text(), count);
+}
+
+void tst_message::replacingASelectionInAFullSecret_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<Arrival>("how");
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("count");
+
+    const QString a10(10, u'a');
+    const QString a60(60, u'a');
+    QTest::newRow("a letter typed over 5 of 75")
+        << 10 << 15 << Arrival::Typed << QStringLiteral("z") << a10 + u'z' + a60 << "71";
+    QTest::newRow("5 letters pasted over 5 of 75")
+        << 10 << 15 << Arrival::Pasted << QStringLiteral("vwxyz")
+        << a10 + QStringLiteral("vwxyz") + a60 << "75";
+    QTest::newRow("8 letters pasted over 5 of 75")
+        << 10 << 15 << Arrival::Pasted << QStringLiteral("stuvwxyz")
+        << a10 + QStringLiteral("stuvw") + a60 << "75";
+    QTest::newRow("a letter typed over all 75")
+        << 0 << 75 << Arrival::Typed << QStringLiteral("z") << QStringLiteral("z") << "1";
+}
+
+// A selection gives up its room to what replaces it.
+void tst_message::replacingASelectionInAFullSecret()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(Arrival, how);
+    QFETCH(QString, arrival);
+    QFETCH(QString, expected);
+    QFETCH(QString, count);
+    EditField *secret = m_window->SecretText;
+    secret->setText(QString(75, u'a'));
+    QTextCursor selection = secret->textCursor();
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    secret->setTextCursor(selection);
+    secret->setFocus();
+
+    arrive(secret, how, arrival);
 
     QCOMPARE(secret->text(), expected);
     QCOMPARE(m_window->NoSecretTxt->text(), count);
