@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
 
 Application *s_application = nullptr;
@@ -71,6 +73,11 @@ Application::Application()
 {
     Q_ASSERT(!s_application);
     s_application = this;
+#ifdef SIGXFSZ
+    // Past a file-size limit (ulimit -f) a write then fails and the save says so; the signal
+    // would end the program first, with the typed texts and the preferences unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Only the program decides when it ends (closing the main window, or Quit).
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(new HeldKeys(this));

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -29,12 +30,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <thread>
 
 #include <fcntl.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +162,7 @@ private Q_SLOTS:
     void heldKeyActsOnce();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void fileSizeLimitFailsTheSaveOnly();
     void loadingNoFileDoesNothing();
     void loadsWhatDecodesAndIgnoresTheRest_data();
     void loadsWhatDecodesAndIgnoresTheRest();
@@ -369,6 +373,40 @@ void tst_messagefile::failedSaveKeepsTheOldFile()
         QVERIFY(!QFile::exists(QDir(m_home.path()).filePath(kFileName)));
         QVERIFY(!QFile::exists(QDir::current().filePath(kFileName)));
     }
+}
+
+// A file-size limit below the picture's size, as shared and school machines set with
+// ulimit -f: the program as it starts gets the write's error, not the signal that would end it.
+// The save fails, the old file stays, and the run goes on to save the preferences at Quit.
+void tst_messagefile::fileSizeLimitFailsTheSaveOnly()
+{
+    const QByteArray old = pngOf(filled(QSize(560, 130), QColor(1, 2, 3)));
+    QVERIFY(writeAll(filePath(), old));
+    const QString preferences = QDir(m_home.preferences()).filePath(QStringLiteral("tavrelo.txt"));
+
+    QProcess program;
+    program.setProgram(QStringLiteral(TAVRELO_SAVE_AND_QUIT));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setChildProcessModifier([] {
+        // As "ulimit -f 1" in a shell leaves the programs it starts.
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(SIGXFSZ, &byDefault, nullptr);
+        rlimit limit = {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    program.start();
+    QVERIFY(program.waitForFinished(120000));
+
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("ended by signal %1").arg(program.exitCode())));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("Save Failed!\n"));
+    QCOMPARE(readAll(filePath()), old);
+    QCOMPARE(QDir(m_home.desktop()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+    QVERIFY(readAll(preferences).startsWith("#Window1Position "));
 }
 
 void tst_messagefile::loadingNoFileDoesNothing()
