@@ -39,9 +39,9 @@ private Q_SLOTS:
 private:
     EditField *field(Field which) const;
     // Selects [start, end) of from, presses the button inside the selection and drags it to
-    // the place before the character `at` of to, where the button is let go. False when no
-    // drag began.
-    bool drag(Field from, int start, int end, Field to, int at);
+    // the place before the character `at` of to, where the button is let go. Why it could not,
+    // or nothing.
+    QString drag(Field from, int start, int end, Field to, int at);
 
     TestHome m_home;
     RecordingServices m_services;
@@ -65,7 +65,7 @@ void tst_messagedrag::cleanupTestCase()
         window->close();
 }
 
-bool tst_messagedrag::drag(Field from, int start, int end, Field to, int at)
+QString tst_messagedrag::drag(Field from, int start, int end, Field to, int at)
 {
     EditField *source = field(from);
     EditField *target = field(to);
@@ -78,16 +78,18 @@ bool tst_messagedrag::drag(Field from, int start, int end, Field to, int at)
     // Where a character of a field stands in the window, from its cursor's place: the middle
     // of its left edge.
     QWindow *window = m_window->windowHandle();
-    auto place = [this](EditField *text, int position) {
+    bool inView = true;
+    auto place = [&](EditField *text, int position) {
         QTextCursor cursor(text->document());
         cursor.setPosition(position);
         const QPoint inViewport = text->cursorRect(cursor).center();
-        if (!text->viewport()->rect().contains(inViewport))
-            qWarning("position %d lies outside the field's view", position);
+        inView = inView && text->viewport()->rect().contains(inViewport);
         return text->viewport()->mapTo(m_window, inViewport);
     };
     const QPoint pressed = place(source, (start + end) / 2) + QPoint(1, 0);
     const QPoint over = place(target, at);
+    if (!inView)
+        return QStringLiteral("a place to press or let go lies outside its field's view");
 
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, pressed);
     // Runs inside the drag's own event loop.
@@ -106,7 +108,7 @@ bool tst_messagedrag::drag(Field from, int start, int end, Field to, int at)
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, pressed);
     // The drag holds the button's release back until its loop has ended.
     QCoreApplication::processEvents();
-    return dropped;
+    return dropped ? QString() : QStringLiteral("no drag began");
 }
 
 void tst_messagedrag::dragBetweenFields_data()
@@ -164,7 +166,8 @@ void tst_messagedrag::dragBetweenFields()
     m_window->InnocentText->setText(plain);
     m_window->SecretText->setText(secret);
 
-    QVERIFY2(drag(from, start, end, to, at), "no drag began");
+    const QString failure = drag(from, start, end, to, at);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     QCOMPARE(m_window->InnocentText->text(), plainAfter);
     QCOMPARE(m_window->SecretText->text(), secretAfter);
