@@ -144,6 +144,14 @@ void whenBoxHasFocus(std::function<void(QWidget *)> act)
     poll->start(5);
 }
 
+// The target written in the link at path, as it stands there; empty for no link.
+QByteArray linkText(const QString &path)
+{
+    char text[4096];
+    const ssize_t n = readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return n > 0 ? QByteArray(text, n) : QByteArray();
+}
+
 } // namespace
 
 // "Save Message" and "Load Message" with "My Message.png" on the Desktop.
@@ -172,6 +180,8 @@ private Q_SLOTS:
     void savesOnlyOverARegularFile();
     void savesThroughALink_data();
     void savesThroughALink();
+    void followsLinksAsTheKernelDoes_data();
+    void followsLinksAsTheKernelDoes();
     void desktopFromUserDirs_data();
     void desktopFromUserDirs();
     void userDirsPipeIsNotRead();
@@ -630,6 +640,78 @@ void tst_messagefile::savesThroughALink()
     QCOMPARE(QFile::symLinkTarget(filePath()), target);
     QCOMPARE(QImage(target).convertToFormat(QImage::Format_RGB32), captured(m_window));
     QFile::remove(target);
+}
+
+void tst_messagefile::followsLinksAsTheKernelDoes_data()
+{
+    QTest::addColumn<bool>("linkedDesktop"); // the Desktop a link to real/desk
+    QTest::addColumn<QByteArray>("target");  // of the link at the file's path; "$HOME": the home
+    QTest::addColumn<QString>("saved");      // in the home, where the picture goes; empty: nowhere
+    QTest::addColumn<QString>("readOnly");   // in the home, a picture that stays as it was
+
+    // A relative target leads on from the folder the link really stands in, not from the
+    // path the Desktop was found at.
+    const QByteArray relative("../shared/My Message.png");
+    QTest::newRow("relative link from a linked Desktop")
+        << true << relative << QStringLiteral("real/shared/My Message.png") << QString();
+    QTest::newRow("relative link from a linked Desktop, a read-only picture where the text leads")
+        << true << relative << QStringLiteral("real/shared/My Message.png")
+        << QStringLiteral("shared/My Message.png");
+    QTest::newRow("link to a read-only picture elsewhere")
+        << false << QByteArray("$HOME/pictures/kept.png") << QString()
+        << QStringLiteral("pictures/kept.png");
+}
+
+// As an ordinary user, with real links on disk.
+void tst_messagefile::followsLinksAsTheKernelDoes()
+{
+    QFETCH(bool, linkedDesktop);
+    QFETCH(QByteArray, target);
+    QFETCH(QString, saved);
+    QFETCH(QString, readOnly);
+    const QDir home(m_home.path());
+    const QByteArray old = pngOf(filled(QSize(560, 130), QColor(1, 2, 3)));
+    QVERIFY(home.mkpath(QStringLiteral("shared")));
+    if (linkedDesktop) {
+        QVERIFY(home.rmdir(QStringLiteral("Desktop")));
+        QVERIFY(home.mkpath(QStringLiteral("real/desk")));
+        QCOMPARE(symlink("real/desk", QFile::encodeName(home.filePath(QStringLiteral("Desktop")))),
+                 0);
+    }
+    target.replace("$HOME", QFile::encodeName(m_home.path()));
+    QCOMPARE(symlink(target.constData(), QFile::encodeName(filePath()).constData()), 0);
+    for (const QString &file : {saved, readOnly}) {
+        if (file.isEmpty())
+            continue;
+        QVERIFY(home.mkpath(QFileInfo(home.filePath(file)).path()));
+        QVERIFY(writeAll(home.filePath(file), old));
+    }
+    if (!readOnly.isEmpty()) {
+        QVERIFY(QFile::setPermissions(home.filePath(readOnly),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    m_window->SecretText->setText(QStringLiteral("through links"));
+
+    {
+        OrdinaryUser user(m_home.path());
+        QVERIFY(user.ok());
+        QTest::mouseClick(m_window->SavePNG, Qt::LeftButton);
+    }
+    QCOMPARE(m_services.messages, QStringList{saved.isEmpty() ? kSaveFailed : kMessageSaved});
+    if (!saved.isEmpty())
+        QCOMPARE(QImage(home.filePath(saved)).convertToFormat(QImage::Format_RGB32),
+                 captured(m_window));
+    if (!readOnly.isEmpty()) {
+        QCOMPARE(readAll(home.filePath(readOnly)), old);
+        struct stat info = {};
+        QCOMPARE(stat(QFile::encodeName(home.filePath(readOnly)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0444));
+    }
+    QCOMPARE(linkText(filePath()), target);
+    // Nothing written where the link's text leads from the Desktop's path.
+    const QStringList shared = QDir(home.filePath(QStringLiteral("shared"))).entryList(QDir::Files);
+    QCOMPARE(shared, readOnly.startsWith(QLatin1String("shared/")) ? QStringList{kFileName}
+                                                                   : QStringList());
 }
 
 void tst_messagefile::desktopFromUserDirs_data()

@@ -8,6 +8,7 @@
 #include "tests/support/testhome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -58,6 +60,68 @@ int modeOf(const QString &path)
 {
     struct stat info = {};
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Who owns a link made outside the home; in the home the ordinary user owns everything.
+enum class Owner { Us, FolderOwner, Stranger };
+
+// Something a test puts on disk before a save. Its path lies in the home, or in a sticky
+// folder that everyone may write (as /tmp) when it starts with "sticky/".
+struct Item
+{
+    enum Kind { File, Folder, Link };
+    Kind kind = File;
+    QString path;
+    QByteArray data; // a file's bytes; a link's target as written in it, "$HOME" for the home
+    int mode = 0;
+    Owner owner = Owner::Us;
+};
+using Layout = QList<Item>;
+
+Item aFile(const QString &path, int mode, const QByteArray &bytes = "#Window1Position 1,2\n")
+{
+    return {Item::File, path, bytes, mode, Owner::Us};
+}
+
+Item aFolder(const QString &path)
+{
+    return {Item::Folder, path, {}, 0755, Owner::Us};
+}
+
+Item aLink(const QString &path, const QByteArray &target, Owner owner = Owner::Us)
+{
+    return {Item::Link, path, target, 0, owner};
+}
+
+// A line for what stands at path, a link not followed, shown under the name label.
+QString describe(const QString &path, const QString &label)
+{
+    struct stat info = {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return label + QStringLiteral(": nothing");
+    const QString mode = QString::number(info.st_mode & 07777, 8);
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t n = readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        return label + QStringLiteral(": link to ") + QString::fromLocal8Bit(target, qMax(n, 0));
+    }
+    if (S_ISDIR(info.st_mode))
+        return label + QStringLiteral(": folder ") + mode;
+    return label + QStringLiteral(": file ") + mode + u' ' +
+           QString::fromLatin1(TestPrefs::readFile(path));
+}
+
+// Everything under the folder, each thing as describe() shows it, named from label.
+QStringList everythingIn(const QString &folder, const QString &label)
+{
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        lines.append(describe(path, label + path.mid(folder.size())));
+    }
+    return lines;
 }
 
 // While it lives, opens the writing end of the pipe whenever a reader waits on it, and closes
@@ -113,6 +177,8 @@ private Q_SLOTS:
     void savingAsTheUserWhoMayNotWriteTheFile_data();
     void savingAsTheUserWhoMayNotWriteTheFile();
     void someoneElsesFileInASharedFolderIsKept();
+    void savingAsAnOrdinaryUser_data();
+    void savingAsAnOrdinaryUser();
     void noOpenWindowWritesNothing();
     void specialFilesAreLeftAlone_data();
     void specialFilesAreLeftAlone();
@@ -426,33 +492,25 @@ void tst_prefmodule::savingAsTheUserWhoMayNotWriteTheFile_data()
 {
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode"); // of the folder that holds the file
-    QTest::addColumn<bool>("linked");    // the preferences file a link to it, from elsewhere
     QTest::addColumn<bool>("replaced");
 
     // Where the file could be deleted and made anew, it is replaced.
-    QTest::newRow("read-only file") << 0444 << 0700 << false << true;
-    QTest::newRow("unreadable file") << 0000 << 0700 << false << true;
-    QTest::newRow("link to a read-only file") << 0444 << 0700 << true << true;
+    QTest::newRow("read-only file") << 0444 << 0700 << true;
+    QTest::newRow("unreadable file") << 0000 << 0700 << true;
     // In a folder the user may not write, nothing is saved.
-    QTest::newRow("read-only file in a read-only folder") << 0444 << 0500 << false << false;
-    QTest::newRow("writable file in a read-only folder") << 0644 << 0500 << false << false;
+    QTest::newRow("read-only file in a read-only folder") << 0444 << 0500 << false;
+    QTest::newRow("writable file in a read-only folder") << 0644 << 0500 << false;
 }
 
 void tst_prefmodule::savingAsTheUserWhoMayNotWriteTheFile()
 {
     QFETCH(int, fileMode);
     QFETCH(int, folderMode);
-    QFETCH(bool, linked);
     QFETCH(bool, replaced);
     const QString path = prefModule::filePath();
-    const QString folder = linked ? m_home.path() + QStringLiteral("/kept") : m_home.preferences();
-    const QString file = folder + QStringLiteral("/tavrelo.txt");
-    if (linked) {
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::link(file, path));
-    }
-    QVERIFY(TestPrefs::writeFile(file, "#Window1Position 1,2\n"));
-    QCOMPARE(chmod(QFile::encodeName(file).constData(), mode_t(fileMode)), 0);
+    const QString folder = m_home.preferences();
+    writePrefs("#Window1Position 1,2\n");
+    QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(fileMode)), 0);
     App app;
     Window1 *window = Window1::instance();
     window->setTop(300);
@@ -468,18 +526,16 @@ void tst_prefmodule::savingAsTheUserWhoMayNotWriteTheFile()
     }
 
     if (replaced) {
-        QCOMPARE(TestPrefs::readFile(path), QByteArray("#Window1Position 300,250\n"));
+        QCOMPARE(TestPrefs::readFile(), QByteArray("#Window1Position 300,250\n"));
         // A new file as any other, which the user may write again next time.
-        QCOMPARE(modeOf(file), 0644);
+        QCOMPARE(modeOf(path), 0644);
     } else {
-        QCOMPARE(TestPrefs::readFile(path), QByteArray("#Window1Position 1,2\n"));
-        QCOMPARE(modeOf(file), fileMode);
+        QCOMPARE(TestPrefs::readFile(), QByteArray("#Window1Position 1,2\n"));
+        QCOMPARE(modeOf(path), fileMode);
     }
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                     QDir::System),
              QStringList{QStringLiteral("tavrelo.txt")});
-    if (linked)
-        QCOMPARE(typeAt(path), S_IFLNK);
     QCOMPARE(services.calls, QStringList());
 }
 
@@ -512,6 +568,166 @@ void tst_prefmodule::someoneElsesFileInASharedFolderIsKept()
     QCOMPARE(QDir(shared.path())
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("tavrelo.txt")});
+}
+
+void tst_prefmodule::savingAsAnOrdinaryUser_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("configHome"); // in the home or "sticky"; empty: ~/.config
+    QTest::addColumn<QString>("written");    // the file that takes the position; empty: none
+    QTest::addColumn<int>("writtenMode");
+
+    const QByteArray diary("my diary: do not change");
+    // A file we may not write, reached through a link, is left alone.
+    QTest::newRow("link to a read-only file elsewhere")
+        << Layout{aFile("docs/diary.txt", 0444, diary),
+                  aLink(".config/tavrelo.txt", "$HOME/docs/diary.txt")}
+        << QString() << QString() << 0;
+    QTest::newRow("relative link to a read-only file elsewhere")
+        << Layout{aFile("docs/diary.txt", 0444, diary),
+                  aLink(".config/tavrelo.txt", "../docs/diary.txt")}
+        << QString() << QString() << 0;
+
+    // A relative target leads on from the folder the link really stands in.
+    const Layout linkedFolder{aFolder("real/cfg"), aLink(".config", "real/cfg"),
+                              aLink("real/cfg/tavrelo.txt", "../shared/tavrelo.txt"),
+                              aFolder("real/shared"), aFolder("shared")};
+    QTest::newRow("relative link from a linked folder")
+        << linkedFolder + Layout{aFile("real/shared/tavrelo.txt", 0644)} << QString()
+        << QStringLiteral("real/shared/tavrelo.txt") << 0644;
+    QTest::newRow("relative link from a linked folder, a read-only file where the text leads")
+        << linkedFolder +
+               Layout{aFile("real/shared/tavrelo.txt", 0644), aFile("shared/tavrelo.txt", 0444)}
+        << QString() << QStringLiteral("real/shared/tavrelo.txt") << 0644;
+    QTest::newRow("relative link from a linked folder to no file yet")
+        << linkedFolder << QString() << QStringLiteral("real/shared/tavrelo.txt") << 0644;
+
+    // The kernel follows no link in a sticky folder that everyone may write unless the
+    // follower or the folder's owner owns it.
+    const QByteArray notes("my notes");
+    QTest::newRow("another user's link in a shared folder to a writable file of ours")
+        << Layout{aFile("notes.txt", 0644, notes),
+                  aLink("sticky/tavrelo.txt", "$HOME/notes.txt", Owner::Stranger)}
+        << QStringLiteral("sticky") << QString() << 0;
+    QTest::newRow("another user's link in a shared folder to a read-only file of ours")
+        << Layout{aFile("notes.txt", 0444, notes),
+                  aLink("sticky/tavrelo.txt", "$HOME/notes.txt", Owner::Stranger)}
+        << QStringLiteral("sticky") << QString() << 0;
+    QTest::newRow("our own link in a shared folder")
+        << Layout{aFile("kept/tavrelo.txt", 0644),
+                  aLink("sticky/tavrelo.txt", "$HOME/kept/tavrelo.txt")}
+        << QStringLiteral("sticky") << QStringLiteral("kept/tavrelo.txt") << 0644;
+    QTest::newRow("the shared folder's owner's link")
+        << Layout{aFile("kept/tavrelo.txt", 0644),
+                  aLink("sticky/tavrelo.txt", "$HOME/kept/tavrelo.txt", Owner::FolderOwner)}
+        << QStringLiteral("sticky") << QStringLiteral("kept/tavrelo.txt") << 0644;
+
+    // Settings kept as a link into a folder of one's own: written there, the link stays, and
+    // the file keeps its mode.
+    QTest::newRow("link to a file of ours only we may read")
+        << Layout{aFile("kept/tavrelo.txt", 0600),
+                  aLink(".config/tavrelo.txt", "$HOME/kept/tavrelo.txt")}
+        << QString() << QStringLiteral("kept/tavrelo.txt") << 0600;
+    QTest::newRow("relative link to a file of ours only we may read")
+        << Layout{aFile("kept/tavrelo.txt", 0600),
+                  aLink(".config/tavrelo.txt", "../kept/tavrelo.txt")}
+        << QString() << QStringLiteral("kept/tavrelo.txt") << 0600;
+    QTest::newRow("file only we may read")
+        << Layout{aFile(".config/tavrelo.txt", 0600)} << QString()
+        << QStringLiteral(".config/tavrelo.txt") << 0600;
+    QTest::newRow("file everyone may read and write")
+        << Layout{aFile(".config/tavrelo.txt", 0666)} << QString()
+        << QStringLiteral(".config/tavrelo.txt") << 0666;
+}
+
+// What a save writes and what it leaves as it was, as an ordinary user, with real links on
+// disk: a link leads where the kernel would take it and no further.
+void tst_prefmodule::savingAsAnOrdinaryUser()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, configHome);
+    QFETCH(QString, written);
+    QFETCH(int, writtenMode);
+    const bool shared = std::any_of(layout.cbegin(), layout.cend(), [](const Item &item) {
+        return item.path.startsWith(QLatin1String("sticky/"));
+    });
+    if (shared && geteuid() != 0)
+        QSKIP("needs links of other users: run as root");
+    QTemporaryDir sticky;
+    QVERIFY(sticky.isValid());
+    QCOMPARE(chmod(QFile::encodeName(sticky.path()).constData(), 01777), 0);
+    const auto where = [&](const QString &path) {
+        return path.startsWith(QLatin1String("sticky")) ? sticky.path() + path.mid(6)
+                                                        : QDir(m_home.path()).filePath(path);
+    };
+    struct stat stickyInfo = {};
+    QCOMPARE(stat(QFile::encodeName(sticky.path()).constData(), &stickyInfo), 0);
+
+    QVERIFY(QDir(m_home.preferences()).removeRecursively());
+    for (const Item &item : layout) {
+        const QString path = where(item.path);
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        switch (item.kind) {
+        case Item::File:
+            QVERIFY(TestPrefs::writeFile(path, item.data));
+            QCOMPARE(chmod(name.constData(), mode_t(item.mode)), 0);
+            break;
+        case Item::Folder:
+            QVERIFY(QDir().mkpath(path));
+            QCOMPARE(chmod(name.constData(), mode_t(item.mode)), 0);
+            break;
+        case Item::Link: {
+            const QByteArray target =
+                QByteArray(item.data).replace("$HOME", QFile::encodeName(m_home.path()));
+            QCOMPARE(symlink(target.constData(), name.constData()), 0);
+            // A user who is neither nobody nor root.
+            uid_t owner = 4242;
+            if (item.owner == Owner::Us)
+                owner = geteuid() == 0 ? 65534 : geteuid();
+            else if (item.owner == Owner::FolderOwner)
+                owner = stickyInfo.st_uid;
+            QCOMPARE(lchown(name.constData(), owner, gid_t(-1)), 0);
+            break;
+        }
+        }
+    }
+    if (!configHome.isEmpty())
+        m_home.setEnv("XDG_CONFIG_HOME", QFile::encodeName(where(configHome)));
+    App app;
+    Window1 *window = Window1::instance();
+    window->setTop(300);
+    window->setLeft(250);
+    RecordingServices services;
+    const auto everything = [&] {
+        QStringList lines = everythingIn(m_home.path(), QStringLiteral("~")) +
+                            everythingIn(sticky.path(), QStringLiteral("sticky"));
+        lines.sort();
+        return lines;
+    };
+    QStringList expected = everything();
+    if (!written.isEmpty()) {
+        const QString label = QStringLiteral("~/") + written;
+        expected.removeIf([&](const QString &line) { return line.startsWith(label + u':'); });
+        expected.append(label + QStringLiteral(": file ") + QString::number(writtenMode, 8) +
+                        QStringLiteral(" #Window1Position 300,250\n"));
+        expected.sort();
+    }
+    const auto restoreMask = qScopeGuard([mask = umask(022)] { umask(mask); });
+    {
+        OrdinaryUser user(m_home.path());
+        QVERIFY(user.ok());
+        prefModule::savePrefs(window);
+        prefModule::loadPrefs();
+    }
+
+    QCOMPARE(everything(), expected);
+    QCOMPARE(services.calls, QStringList());
+    if (!written.isEmpty()) {
+        // The next start finds the position where it was saved.
+        QCOMPARE(prefModule::Window1Top, 300);
+        QCOMPARE(prefModule::Window1Left, 250);
+    }
 }
 
 void tst_prefmodule::noOpenWindowWritesNothing()
