@@ -6,6 +6,15 @@
 
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key that goes down while another program has the focus is never seen here, and its
+    // repeats arrive once the focus is back: they belong to no window of ours.
+    if (event->type() == QEvent::ApplicationStateChange &&
+        static_cast<QApplicationStateChangeEvent *>(event)->applicationState() !=
+            Qt::ApplicationActive) {
+        for (Key &key : m_keys)
+            key.window = nullptr;
+        return false;
+    }
     // Key events reach a window first, and only then its focus widget.
     if (!watched->isWindowType())
         return false;

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qpa/qwindowsysteminterface.h>
+
 // The main window's design, and the position it takes from and gives to the preferences.
 class tst_window1 : public QObject
 {
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void returnPressesSupportButton();
     void heldKeyActsOnce_data();
     void heldKeyActsOnce();
+    void keyHeldInAnotherProgramTypesNothing();
     void accessorKeepsOneWindow();
 
 private:
@@ -337,6 +340,38 @@ void tst_window1::heldKeyActsOnce()
     keyboard.release(key, modifiers);
     QCOMPARE(m_person.calls.size(), 1);
     QVERIFY2(m_person.calls.first().startsWith(action), qPrintable(m_person.calls.first()));
+}
+
+// The child last pressed Return in the plain message, then holds it down in another program,
+// which closes and gives the focus back: the repeats that then arrive type nothing.
+void tst_window1::keyHeldInAnotherProgramTypesNothing()
+{
+    App app;
+    Window1 *window = Window1::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->InnocentText->setFocus();
+    Keyboard keyboard;
+    keyboard.press(Qt::Key_Return);
+    keyboard.release(Qt::Key_Return);
+    QCOMPARE(window->InnocentText->text(), QStringLiteral("\n"));
+
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        nullptr);
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (int i = 0; i < 5; ++i)
+        keyboard.repeat(Qt::Key_Return);
+    keyboard.release(Qt::Key_Return);
+    QCOMPARE(window->InnocentText->text(), QStringLiteral("\n"));
+
+    // Held down here, it repeats as ever.
+    keyboard.press(Qt::Key_Return);
+    for (int i = 0; i < 5; ++i)
+        keyboard.repeat(Qt::Key_Return);
+    keyboard.release(Qt::Key_Return);
+    QCOMPARE(window->InnocentText->text(), QStringLiteral("\n").repeated(7));
 }
 
 void tst_window1::accessorKeepsOneWindow()
