@@ -250,6 +250,21 @@ void EditField::insertFromMimeData(const QMimeData *source)
     ensureCursorVisible();
 }
 
+void EditField::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTextEdit::dragMoveEvent(event);
+    // Said before the drop as well: another program that dragged the text here takes the
+    // answer to the last move as what the drop did. Within the field, a move gives up its
+    // selection first, and so fits whole.
+    if (!event->isAccepted() || event->dropAction() != Qt::MoveAction || event->source() == this ||
+        m_limit <= 0)
+        return;
+    const QString arrival = event->mimeData()->text();
+    if (characterCount(toPlainText()) + characterCount(m_multiLine ? arrival : oneLine(arrival)) >
+        m_limit)
+        event->setDropAction(Qt::CopyAction);
+}
+
 void EditField::dropEvent(QDropEvent *event)
 {
     m_arrivalCut = false;

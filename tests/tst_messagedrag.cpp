@@ -40,8 +40,9 @@ private:
     EditField *field(Field which) const;
     // Selects [start, end) of from, presses the button inside the selection and drags it to
     // the place before the character `at` of to, where the button is let go. Why it could not,
-    // or nothing.
-    QString drag(Field from, int start, int end, Field to, int at);
+    // or nothing. whileOver: what the target answered the last move before the drop, which a
+    // program dragging from outside takes for what the drop did.
+    QString drag(Field from, int start, int end, Field to, int at, Qt::DropAction *whileOver);
 
     TestHome m_home;
     RecordingServices m_services;
@@ -65,7 +66,8 @@ void tst_messagedrag::cleanupTestCase()
         window->close();
 }
 
-QString tst_messagedrag::drag(Field from, int start, int end, Field to, int at)
+QString tst_messagedrag::drag(Field from, int start, int end, Field to, int at,
+                              Qt::DropAction *whileOver)
 {
     EditField *source = field(from);
     EditField *target = field(to);
@@ -95,8 +97,14 @@ QString tst_messagedrag::drag(Field from, int start, int end, Field to, int at)
     // Runs inside the drag's own event loop.
     bool dropped = false;
     QTimer::singleShot(0, this, [&] {
-        if (!source->viewport()->findChild<QDrag *>())
+        auto *running = source->viewport()->findChild<QDrag *>();
+        if (!running)
             return;
+        // Over the selection it starts from, a field answers a drag as a move; the drag says
+        // only what changes from there.
+        *whileOver = Qt::MoveAction;
+        connect(running, &QDrag::actionChanged, this,
+                [whileOver](Qt::DropAction action) { *whileOver = action; });
         QTest::mouseMove(window, over);
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, over);
         dropped = true;
@@ -122,6 +130,7 @@ void tst_messagedrag::dragBetweenFields_data()
     QTest::addColumn<int>("at");
     QTest::addColumn<QString>("plainAfter");
     QTest::addColumn<QString>("secretAfter");
+    QTest::addColumn<Qt::DropAction>("whileOver");
 
     const QString oak = QStringLiteral("Meet me at the old oak tree");
     const QString digits = QStringLiteral("0123456789");
@@ -133,23 +142,24 @@ void tst_messagedrag::dragBetweenFields_data()
 
     // Cut by the limit, a drop takes nothing from the field it came from.
     QTest::newRow("the whole plain message into a full secret")
-        << oak << a75 << Field::Plain << 0 << 27 << Field::Secret << 10 << oak << a75;
+        << oak << a75 << Field::Plain << 0 << 27 << Field::Secret << 10 << oak << a75
+        << Qt::CopyAction;
     QTest::newRow("ten digits into a secret with room for five")
         << digits << a70 << Field::Plain << 0 << 10 << Field::Secret << 0 << digits
-        << QStringLiteral("01234") + a70;
+        << QStringLiteral("01234") + a70 << Qt::CopyAction;
     // What fits whole moves, as everywhere else.
     QTest::newRow("ten digits into a secret with room for ten")
         << digits << a65 << Field::Plain << 0 << 10 << Field::Secret << 0 << QString()
-        << digits + a65;
+        << digits + a65 << Qt::MoveAction;
     QTest::newRow("a word of the plain message into the secret")
         << oak << QString() << Field::Plain << 15 << 19 << Field::Secret << 0
-        << QStringLiteral("Meet me at the oak tree") << QStringLiteral("old ");
+        << QStringLiteral("Meet me at the oak tree") << QStringLiteral("old ") << Qt::MoveAction;
     QTest::newRow("within a full secret")
         << QString() << abcde + QString(70, u'x') << Field::Secret << 0 << 5 << Field::Secret << 40
-        << QString() << x35 + abcde + x35;
+        << QString() << x35 + abcde + x35 << Qt::MoveAction;
     QTest::newRow("part of a full secret into the plain message")
         << oak << abcde + QString(70, u'x') << Field::Secret << 0 << 5 << Field::Plain << 27
-        << oak + abcde << QString(70, u'x');
+        << oak + abcde << QString(70, u'x') << Qt::MoveAction;
 }
 
 void tst_messagedrag::dragBetweenFields()
@@ -163,11 +173,14 @@ void tst_messagedrag::dragBetweenFields()
     QFETCH(int, at);
     QFETCH(QString, plainAfter);
     QFETCH(QString, secretAfter);
+    QFETCH(Qt::DropAction, whileOver);
     m_window->InnocentText->setText(plain);
     m_window->SecretText->setText(secret);
 
-    const QString failure = drag(from, start, end, to, at);
+    Qt::DropAction answered = Qt::IgnoreAction;
+    const QString failure = drag(from, start, end, to, at, &answered);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(answered, whileOver);
 
     QCOMPARE(m_window->InnocentText->text(), plainAfter);
     QCOMPARE(m_window->SecretText->text(), secretAfter);
