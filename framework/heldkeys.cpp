@@ -1,8 +1,19 @@
 #include "framework/heldkeys.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
+
+namespace {
+
+bool isClickKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+           key == Qt::Key_Select;
+}
+
+} // namespace
 
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
@@ -50,6 +61,11 @@ bool HeldKeys::filterPress(QWindow *window, QKeyEvent *event, Key &key)
     // A repeat fires no shortcut (an accepted override keeps it from them) and does nothing
     // in another window.
     if (event->type() == QEvent::ShortcutOverride || key.window != window) {
+        event->accept();
+        return true;
+    }
+    // A focused push button clicks on every Return, repeat or not.
+    if (isClickKey(event->key()) && qobject_cast<QAbstractButton *>(window->focusObject())) {
         event->accept();
         return true;
     }

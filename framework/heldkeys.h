@@ -14,9 +14,9 @@ class QWindow;
 // repeat looks like the user letting go and pressing again. What the window system does say is
 // the time: a repeat's release and the press after it carry one timestamp, which a person's
 // release and next press never share. Repeats reach the window the key went down in marked as
-// repeats (buttons and default buttons ignore them, text fields type them again), fire no
-// shortcut, and reach no other window: one that came up or took the focus since, a box in front
-// included.
+// repeats (text fields type them again; no button takes them), fire no shortcut, and reach no
+// other window: one that came up or took the focus since, a box in front included, nor any
+// window of ours when the key went down while another program had the focus.
 class HeldKeys final : public QObject
 {
     Q_OBJECT

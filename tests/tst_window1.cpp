@@ -299,13 +299,21 @@ void tst_window1::heldKeyActsOnce_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("action");
 
     // "Support Brinmoor" is the window's default button.
     QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers()
-                            << QStringLiteral("showURL");
+                            << QStringLiteral("SavePNG") << QStringLiteral("showURL");
+    // A push button with the focus takes Return itself.
+    QTest::newRow("Return on Support Brinmoor")
+        << Qt::Key_Return << Qt::KeyboardModifiers() << QStringLiteral("Kagi1")
+        << QStringLiteral("showURL");
+    QTest::newRow("Space on Support Brinmoor")
+        << Qt::Key_Space << Qt::KeyboardModifiers() << QStringLiteral("Kagi1")
+        << QStringLiteral("showURL");
     QTest::newRow("Ctrl+P") << Qt::Key_P << Qt::KeyboardModifiers(Qt::ControlModifier)
-                            << QStringLiteral("printDialog");
+                            << QStringLiteral("SavePNG") << QStringLiteral("printDialog");
 }
 
 // A key held down from before the main window had the focus (it closed a box in front of it)
@@ -315,6 +323,7 @@ void tst_window1::heldKeyActsOnce()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, focus);
     QFETCH(QString, action);
 
     App app;
@@ -328,7 +337,9 @@ void tst_window1::heldKeyActsOnce()
     box.close();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    window->SavePNG->setFocus();
+    auto *button = window->findChild<QPushButton *>(focus);
+    QVERIFY(button);
+    button->setFocus();
     for (int i = 0; i < 5; ++i)
         keyboard.repeat(key, modifiers);
     keyboard.release(key, modifiers);
