@@ -13,6 +13,23 @@ bool isClickKey(int key)
            key == Qt::Key_Select;
 }
 
+// The window a menu drops from: a menu is a window of its own, which holds the keyboard while
+// it is open.
+const QWindow *owner(const QWindow *window)
+{
+    while (window->type() == Qt::Popup && window->transientParent())
+        window = window->transientParent();
+    return window;
+}
+
+// Whether a key that went down in home may act in window: the same one, or another menu of the
+// same window, which a held arrow opens one after another.
+bool sameWindow(const QWindow *home, const QWindow *window)
+{
+    return home == window || (home && home->type() == Qt::Popup && window->type() == Qt::Popup &&
+                              owner(home) == owner(window));
+}
+
 } // namespace
 
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
@@ -60,7 +77,7 @@ bool HeldKeys::filterPress(QWindow *window, QKeyEvent *event, Key &key)
         return false;
     // A repeat fires no shortcut (an accepted override keeps it from them) and does nothing
     // in another window.
-    if (event->type() == QEvent::ShortcutOverride || key.window != window) {
+    if (event->type() == QEvent::ShortcutOverride || !sameWindow(key.window, window)) {
         event->accept();
         return true;
     }

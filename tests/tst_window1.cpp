@@ -11,8 +11,10 @@
 #include "tests/support/recordingservices.h"
 #include "tests/support/testhome.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMargins>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void heldKeyActsOnce_data();
     void heldKeyActsOnce();
     void keyHeldInAnotherProgramTypesNothing();
+    void heldArrowGoesAcrossTheMenus();
     void accessorKeepsOneWindow();
 
 private:
@@ -383,6 +386,32 @@ void tst_window1::keyHeldInAnotherProgramTypesNothing()
         keyboard.repeat(Qt::Key_Return);
     keyboard.release(Qt::Key_Return);
     QCOMPARE(window->InnocentText->text(), QStringLiteral("\n").repeated(7));
+}
+
+// Held in an open menu, Right goes on from menu to menu, each a window of its own.
+void tst_window1::heldArrowGoesAcrossTheMenus()
+{
+    App app;
+    Window1 *window = Window1::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    Keyboard keyboard;
+    keyboard.press(Qt::Key_F, Qt::AltModifier);
+    keyboard.release(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QStringList opened{QApplication::activePopupWidget()->objectName()};
+    keyboard.press(Qt::Key_Right);
+    for (int i = 0; i < 6; ++i) {
+        const QString now = QApplication::activePopupWidget()->objectName();
+        if (opened.last() != now)
+            opened << now;
+        keyboard.repeat(Qt::Key_Right);
+    }
+    keyboard.release(Qt::Key_Right);
+    QCOMPARE(opened.mid(0, 5),
+             (QStringList{"FileMenu", "EditMenu", "CheckforUpdateMenu", "HelpMenu", "FileMenu"}));
+    keyboard.press(Qt::Key_Escape);
+    keyboard.release(Qt::Key_Escape);
 }
 
 void tst_window1::accessorKeepsOneWindow()

@@ -10,7 +10,7 @@
 #include <memory>
 
 // Keys as the X11 platform hands them to Qt: each event goes to the window with the focus at
-// that moment and carries the X server's time. A held key repeats as a release and a press at
+// that moment, or to an open menu and carries the X server's time. A held key repeats as a release and a press at
 // one time, which a busy machine delivers unmarked as repeats (Qt marks the pair only when the
 // press is already queued behind the release).
 class Keyboard
@@ -77,7 +77,18 @@ private:
     void send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-            QGuiApplication::focusWindow(), m_time, type, key, modifiers, textOf(key));
+            target(), m_time, type, key, modifiers, textOf(key));
+    }
+
+    // An open menu holds the keyboard, as X11 grabs it for the menu's window.
+    static QWindow *target()
+    {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            if ((*it)->type() == Qt::Popup && (*it)->isVisible())
+                return *it;
+        }
+        return QGuiApplication::focusWindow();
     }
 
     static QString textOf(Qt::Key key)
