@@ -189,9 +189,9 @@ private Q_SLOTS:
     void noUsableHomeSavesNothing();
 
 private:
-    HeldKeys m_heldKeys; // as the program's application object installs it
     QString filePath() const { return QDir(m_home.desktop()).filePath(kFileName); }
 
+    HeldKeys m_heldKeys; // as the program's application object installs it
     TestHome m_home;
     RecordingServices m_services;
     Window1 *m_window = nullptr;
