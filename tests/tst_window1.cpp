@@ -308,6 +308,9 @@ void tst_window1::heldKeyActsOnce_data()
     // "Support Brinmoor" is the window's default button.
     QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers()
                             << QStringLiteral("SavePNG") << QStringLiteral("showURL");
+    QTest::newRow("Return in the secret")
+        << Qt::Key_Return << Qt::KeyboardModifiers() << QStringLiteral("SecretText")
+        << QStringLiteral("showURL");
     // A push button with the focus takes Return itself.
     QTest::newRow("Return on Support Brinmoor")
         << Qt::Key_Return << Qt::KeyboardModifiers() << QStringLiteral("Kagi1")
@@ -340,9 +343,9 @@ void tst_window1::heldKeyActsOnce()
     box.close();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    auto *button = window->findChild<QPushButton *>(focus);
-    QVERIFY(button);
-    button->setFocus();
+    auto *focused = window->findChild<QWidget *>(focus);
+    QVERIFY(focused);
+    focused->setFocus();
     for (int i = 0; i < 5; ++i)
         keyboard.repeat(key, modifiers);
     keyboard.release(key, modifiers);
