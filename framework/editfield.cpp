@@ -173,11 +173,9 @@ void EditField::setBackColor(const QColor &color)
     setPalette(p);
 }
 
-QString EditField::admitted(const QString &arrival, bool *cut) const
+QString EditField::admitted(const QString &arrival) const
 {
     QString taken = m_multiLine ? arrival : oneLine(arrival);
-    if (cut)
-        *cut = false;
     if (m_limit <= 0)
         return taken;
     const QTextCursor cursor = textCursor();
@@ -185,11 +183,8 @@ QString EditField::admitted(const QString &arrival, bool *cut) const
     const QString text = toPlainText();
     const QString after = text.left(start) + taken + text.mid(cursor.selectionEnd());
     const qsizetype excess = characterCount(after) - m_limit;
-    if (excess > 0) {
+    if (excess > 0)
         taken.truncate(cutPosition(after, start, start + int(taken.size()), excess) - start);
-        if (cut)
-            *cut = true;
-    }
     return taken;
 }
 
@@ -245,33 +240,37 @@ void EditField::insertFromMimeData(const QMimeData *source)
     // A step of its own for Undo, not merged into the typing before it.
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertText(admitted(source->text(), &m_arrivalCut));
+    cursor.insertText(admitted(source->text()));
     cursor.endEditBlock();
     ensureCursorVisible();
+}
+
+bool EditField::cutsDrop(const QDropEvent *event) const
+{
+    // Within the field, a move gives up its selection first, and so fits whole.
+    if (m_limit <= 0 || event->source() == this)
+        return false;
+    const QString arrival = event->mimeData()->text();
+    return characterCount(toPlainText()) +
+               characterCount(m_multiLine ? arrival : oneLine(arrival)) >
+           m_limit;
 }
 
 void EditField::dragMoveEvent(QDragMoveEvent *event)
 {
     QTextEdit::dragMoveEvent(event);
     // Said before the drop as well: another program that dragged the text here takes the
-    // answer to the last move as what the drop did. Within the field, a move gives up its
-    // selection first, and so fits whole.
-    if (!event->isAccepted() || event->dropAction() != Qt::MoveAction || event->source() == this ||
-        m_limit <= 0)
-        return;
-    const QString arrival = event->mimeData()->text();
-    if (characterCount(toPlainText()) + characterCount(m_multiLine ? arrival : oneLine(arrival)) >
-        m_limit)
+    // answer to the last move as what the drop did.
+    if (event->isAccepted() && event->dropAction() == Qt::MoveAction && cutsDrop(event))
         event->setDropAction(Qt::CopyAction);
 }
 
 void EditField::dropEvent(QDropEvent *event)
 {
-    m_arrivalCut = false;
+    const bool cut = cutsDrop(event);
     QTextEdit::dropEvent(event);
-    // A drop the limit cut is a copy: moved, its source would delete all it sent, also what
-    // never arrived. A move within the field gave up its selection first, and so fits whole.
-    if (m_arrivalCut && event->isAccepted())
+    // Moved, its source would delete all it sent, also what never arrived.
+    if (cut && event->isAccepted())
         event->setDropAction(Qt::CopyAction);
 }
 

@@ -57,9 +57,11 @@ protected:
 private:
     // What of arriving text the field takes in place of its selection: in a one-line field
     // every line break a blank, and no more than the limit leaves room for, in whole symbols.
-    // What is refused never enters the text, so no Undo step holds it. cut, when given, tells
-    // whether the limit refused any of it.
-    QString admitted(const QString &arrival, bool *cut = nullptr) const;
+    // What is refused never enters the text, so no Undo step holds it.
+    QString admitted(const QString &arrival) const;
+    // True when the limit would cut text dropped here from elsewhere: a drop its source must
+    // then keep, a copy.
+    bool cutsDrop(const QDropEvent *event) const;
     void onContentsChange(int position, int removed, int added);
     void onTextChanged();
 
@@ -70,7 +72,6 @@ private:
     int m_changeStart = 0;
     int m_changeAdded = 0;
     bool m_trimming = false;
-    bool m_arrivalCut = false;
     quint64 m_revision = 0;
     std::shared_ptr<TextLayoutSnapshot> m_layout;
     quint64 m_layoutRevision = 0;
